@@ -159,7 +159,8 @@ void TBlockPlacer::PlaceBlock(std::size_t Block, const TPlacement& Placement, co
       const std::int32_t flags = d_.PolyVertexFlagSlots[at];
       const double bulge = d_.PolyBulges[at];
       d_.PolyVertices.Push() = p;
-      d_.PolyVertexFlagSlots.Push() = flags;
+      std::int32_t& slot = d_.PolyVertexFlagSlots.Push();  // 0, and left so
+      if (flags != 0) slot = flags;
       d_.PolyBulges.Push() = bulge;
     }
     r.FirstVertex = first;

@@ -137,8 +137,10 @@ class TDrawing {
   TTable<TPolyRec> Polys;
   TTable<TTextRec> Texts;
   TTable<TStyleRec> Styles;
-  TTable<TVertex> PolyVertices;              // the vertices of every record of Polys
-  TTable<std::int32_t> PolyVertexFlagSlots;  // their flags, index for index
+  TTable<TVertex> PolyVertices;  // the vertices of every record of Polys
+  // Their flags, index for index: nearly all 0, and only the others are
+  // written.
+  TTable<std::int32_t> PolyVertexFlagSlots{TUntouchedBlocks{}};
   std::int32_t LineCount = 0, ArcCount = 0, CircleCount = 0, PolyCount = 0, TextCount = 0, StyleCount = 0;
 
   // Read for exact lengths only; empty otherwise.

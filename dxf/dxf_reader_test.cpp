@@ -258,6 +258,24 @@ TEST_F(ReadDxfTest, Polylines) {
   for (int k = 1; k <= 4; ++k) EXPECT_EQ(PolyVertexFlags(lw, k), 0);
 }
 
+// Vertex flags of 0 are not written: the slots of an earlier, longer drawing
+// must read 0 all the same.
+TEST_F(ReadDxfTest, VertexFlagsOfAnEarlierDrawingAreGone) {
+  std::string flagged = Pairs({"0", "POLYLINE"});
+  for (int k = 1; k <= 600; ++k) flagged += Pairs({"0", "VERTEX", "10", std::to_string(k), "20", "0", "70", "32"});
+  Read(Entities(flagged + Pairs({"0", "SEQEND"})));
+  ASSERT_EQ(Polys[0].VertexCount, 600);
+  EXPECT_EQ(PolyVertexFlags(Polys[0], 600), 32);
+  Read(Entities(
+      Pairs({"0",  "POLYLINE", "0", "VERTEX", "10", "1",          "20", "1", "70", "0", "0",  "VERTEX", "10", "2",
+             "20", "2",        "0", "SEQEND", "0",  "LWPOLYLINE", "10", "3", "20", "3", "10", "4",      "20", "4"})));
+  ASSERT_EQ(PolyCount, 2);
+  for (int k = 1; k <= 2; ++k) {
+    EXPECT_EQ(PolyVertexFlags(Polys[0], k), 0);
+    EXPECT_EQ(PolyVertexFlags(Polys[1], k), 0);
+  }
+}
+
 TEST_F(ReadDxfTest, VerticesWithoutRoomWriteNothing) {
   // A VERTEX before any polyline, and groups 20 and 70 before the first 10.
   Read(Entities(

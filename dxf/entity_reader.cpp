@@ -322,10 +322,12 @@ void TEntityReader<Exact, Counts>::AddVertex(TPolyRec& Poly, std::string_view Va
   // always the last ones of PolyVertices.
   if (Poly.VertexCount == 0) Poly.FirstVertex = static_cast<std::int64_t>(d_.PolyVertices.Length());
   d_.PolyVertices.Push().X = x;
+  // A new slot reads 0: only other flags are written, so that the pages of
+  // flags of a drawing without any stay untouched.
   std::int32_t& flags = d_.PolyVertexFlagSlots.Push();
   if constexpr (Exact) {
     if (open_ == TOpen::Vertex) {
-      flags = vertexFlags_;
+      if (vertexFlags_ != 0) flags = vertexFlags_;
       d_.PolyBulges.Push() = vertexBulge_;
       vertexBulge_ = 0;
       ++vertexSlots_;
@@ -489,8 +491,10 @@ void TEntityReader<Exact, Counts>::VertexPair(std::int32_t Code, std::string_vie
     }
     case 70: {
       const std::int32_t flags = ConvertInteger(Value);
-      if (r.VertexCount > 0)
-        d_.PolyVertexFlagSlots[static_cast<std::size_t>(r.FirstVertex + r.VertexCount - 1)] = flags;
+      if (r.VertexCount > 0) {
+        std::int32_t& slot = d_.PolyVertexFlagSlots[static_cast<std::size_t>(r.FirstVertex + r.VertexCount - 1)];
+        if (slot != flags) slot = flags;
+      }
       if constexpr (Exact) vertexFlags_ = flags;
       break;
     }

@@ -102,6 +102,13 @@ struct TStyleRec {
 // record of zero bytes is an empty record (reals 0.0, integers 0, texts
 // empty); records are cleared by hand only where an earlier, longer use of
 // the table left data. The blocks stay for the next use of the table.
+//
+// A table made with TUntouchedBlocks takes its blocks straight from the
+// system, never ones made ready ahead: for a table that stays mostly zero,
+// whose pages the system never has to fill as long as no zero is written
+// over a zero.
+struct TUntouchedBlocks {};
+
 template <class T>
 class TTable {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>,
@@ -112,6 +119,7 @@ class TTable {
       sizeof(T) >= kLargeBlockBytes ? 1 : std::bit_floor(kLargeBlockBytes / sizeof(T));
 
   TTable() = default;
+  explicit TTable(TUntouchedBlocks) : untouched_(true) {}
   TTable(const TTable&) = delete;
   TTable& operator=(const TTable&) = delete;
   TTable(TTable&&) = default;
@@ -152,7 +160,7 @@ class TTable {
     void operator()(T* Block) const { FreeLargeBlock(Block, BlockSize * sizeof(T)); }
   };
   void AddBlock() {
-    void* block = AllocateLargeBlock(BlockSize * sizeof(T));
+    void* block = untouched_ ? MapLargeBlock(BlockSize * sizeof(T)) : AllocateLargeBlock(BlockSize * sizeof(T));
     if (block == nullptr) throw std::bad_alloc();
     blocks_.emplace_back(static_cast<T*>(block));
   }
@@ -160,6 +168,7 @@ class TTable {
   std::vector<std::unique_ptr<T[], TFreeBlock>> blocks_;
   std::size_t length_ = 0;
   std::size_t zeroFrom_ = 0;  // records from here on (in the blocks held) are zero bytes
+  bool untouched_ = false;
 };
 
 // The tables of CurrentDrawing, under the names the rest of the program

@@ -24,25 +24,31 @@ void UnmapLargeBlock(void* Block, std::size_t) { std::free(Block); }
 
 namespace {
 
-std::size_t RoundUp(std::size_t Bytes) { return (Bytes + kLargeBlockBytes - 1) / kLargeBlockBytes * kLargeBlockBytes; }
+constexpr std::size_t kPageBytes = 4096;
+
+std::size_t RoundUp(std::size_t Bytes, std::size_t Unit) { return (Bytes + Unit - 1) / Unit * Unit; }
 
 }  // namespace
 
 void* MapLargeBlock(std::size_t Bytes) {
   if (Bytes == 0) Bytes = 1;
-  const std::size_t size = RoundUp(Bytes);
+  const std::size_t size = RoundUp(Bytes, kPageBytes);
   // Mapped with one huge page to spare, then cut to an aligned start: a huge
   // page must begin at a multiple of its size.
   void* mapped = mmap(nullptr, size + kLargeBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return nullptr;
   const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t aligned = (start + kLargeBlockBytes - 1) / kLargeBlockBytes * kLargeBlockBytes;
+  const std::uintptr_t aligned = RoundUp(start, kLargeBlockBytes);
   if (aligned > start) munmap(mapped, aligned - start);
   const std::uintptr_t end = start + size + kLargeBlockBytes;
   if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
   void* block = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE
-  madvise(block, size, MADV_HUGEPAGE);  // advice only: without huge pages the block works the same
+  // Advice only: without huge pages the block works the same. A rest of less
+  // than a huge page stays in small pages, so that it costs what is used of
+  // it rather than a whole huge page.
+  const std::size_t whole = size / kLargeBlockBytes * kLargeBlockBytes;
+  if (whole > 0) madvise(block, whole, MADV_HUGEPAGE);
 #endif
   return block;
 }
@@ -50,7 +56,7 @@ void* MapLargeBlock(std::size_t Bytes) {
 void UnmapLargeBlock(void* Block, std::size_t Bytes) {
   if (Block == nullptr) return;
   if (Bytes == 0) Bytes = 1;
-  munmap(Block, RoundUp(Bytes));
+  munmap(Block, RoundUp(Bytes, kPageBytes));
 }
 
 #endif
