@@ -1,14 +1,18 @@
 #include "report/list_rows.h"
 
 #include <algorithm>
+#include <exception>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -89,7 +93,7 @@ std::uint64_t HashRowKey(const TRec& Rec) {
 // Fill(Item, Record) sets the rest of each item in the same pass over the
 // records.
 template <class TRec, class TFill>
-void RankRowKeys(const TDrawing& D, const TTable<TRec>& Table, TLargeArray<TSortItem>& Items, TFill Fill) {
+void RankRowKeys(const TDrawing& D, const TTable<TRec>& Table, std::span<TSortItem> Items, TFill Fill) {
   std::vector<std::uint32_t> representative;  // key id -> a record with that key
   std::vector<std::uint32_t> slots(1024, 0);  // open addressing: key id + 1
   std::uint32_t previousId = 0;
@@ -138,10 +142,10 @@ void RankRowKeys(const TDrawing& D, const TTable<TRec>& Table, TLargeArray<TSort
 // following each cycle of the permutation. The cycle is traced a window at a
 // time in a small array of indices, so that the records it will touch can be
 // fetched well ahead of their exchange without a second array the size of
-// the table; the permutation itself is followed in a compact copy.
+// the table; the permutation itself is followed in a compact copy, From.
 template <class TRec, class TSwap>
-void ApplyOrder(TTable<TRec>& Table, const TLargeArray<TSortItem>& Items, TSwap Swap) {
-  TLargeArray<std::uint32_t> from(Items.size());
+void ApplyOrder(TTable<TRec>& Table, std::span<const TSortItem> Items, std::span<std::uint32_t> From, TSwap Swap) {
+  std::span<std::uint32_t> from = From.first(Items.size());
   for (std::size_t i = 0; i < Items.size(); ++i) from[i] = Items[i].Index;
   constexpr std::size_t kWindow = 4096;
   std::vector<std::uint32_t> cycle(kWindow);
@@ -187,31 +191,72 @@ struct TRowGroup {
   double Total = 0.0;
 };
 
-template <class TRec>
-void EmitRow(const TDrawing& D, TRowSink& Sink, const TRec& Key, const TRowGroup& Group, int KindOrder,
-             const char* KindWord) {
-  TReportRow row;
-  row.Layer = D.Text(Key.Layer);
-  row.Color = D.Text(Key.Color);
-  row.LineType = D.Text(Key.LineType);
-  row.KindOrder = KindOrder;
-  row.KindWord = KindWord;
-  row.Measure = Group.Measure;
-  row.Total = Group.Total;
-  row.Count = Group.Count;
-  row.Duplicates = Group.Duplicates;
-  Sink.Row(row);
-}
+// Where the rows of one kind go: straight to a sink, or kept in a compact
+// form (the row key as pool numbers) and handed to a sink later.
+class TKindRows {
+ public:
+  // Rows straight to Sink; with no sink, up to Most rows are kept.
+  TKindRows(TRowSink* Sink, std::size_t Most) : sink_(Sink) {
+    // Room for every row there may be: the pages not written to are never
+    // taken, and the rows are never moved.
+    if (sink_ == nullptr) kept_.reserve(Most);
+  }
+
+  template <class TRec>
+  void Row(const TDrawing& D, const TRec& Key, const TRowGroup& Group, int KindOrder, const char* KindWord) {
+    if (sink_ != nullptr)
+      Emit(D, *sink_, {Key.Layer.Id, Key.Color.Id, Key.LineType.Id, KindOrder, KindWord, Group});
+    else
+      kept_.push_back({Key.Layer.Id, Key.Color.Id, Key.LineType.Id, KindOrder, KindWord, Group});
+  }
+  // Hands the kept rows to Sink, in the order they came.
+  void HandTo(const TDrawing& D, TRowSink& Sink) const {
+    for (const TKeptKindRow& kept : kept_) Emit(D, Sink, kept);
+  }
+
+ private:
+  struct TKeptKindRow {
+    std::uint32_t Layer, Color, LineType;
+    int KindOrder;
+    const char* KindWord;
+    TRowGroup Group;
+  };
+  static void Emit(const TDrawing& D, TRowSink& Sink, const TKeptKindRow& Kept) {
+    TReportRow row;
+    row.Layer = D.Pool.View(Kept.Layer);
+    row.Color = D.Pool.View(Kept.Color);
+    row.LineType = D.Pool.View(Kept.LineType);
+    row.KindOrder = Kept.KindOrder;
+    row.KindWord = Kept.KindWord;
+    row.Measure = Kept.Group.Measure;
+    row.Total = Kept.Group.Total;
+    row.Count = Kept.Group.Count;
+    row.Duplicates = Kept.Group.Duplicates;
+    Sink.Row(row);
+  }
+
+  TRowSink* sink_;
+  std::vector<TKeptKindRow> kept_;
+};
+
+// The scratch arrays of sorting tables of up to Count records, made once and
+// used for one table after another, so that each kind does not take fresh
+// pages of its own.
+struct TSortScratch {
+  explicit TSortScratch(std::size_t Count) : Items(Count > 0 ? Count : 1), From(Count > 0 ? Count : 1) {}
+  TLargeArray<TSortItem> Items;
+  TLargeArray<std::uint32_t> From;
+};
 
 // Measure and position key of one kind of record, and the part of its
 // duplicate key beyond the position. Measures are taken to the list's unit
 // by Scale before they are sorted and grouped.
 template <class TRec, class TMeasure, class TPosition, class TSameDuplicate, class TSwap>
-void WriteKind(const TDrawing& D, TRowSink& Sink, TTable<TRec>& Table, std::int32_t Count, int KindOrder,
-               const char* KindWord, double Scale, TMeasure Measure, TPosition Position, TSameDuplicate SameDuplicate,
-               TSwap Swap) {
+void WriteKind(const TDrawing& D, TKindRows& Rows, TSortScratch& Scratch, TTable<TRec>& Table, std::int32_t Count,
+               int KindOrder, const char* KindWord, double Scale, TMeasure Measure, TPosition Position,
+               TSameDuplicate SameDuplicate, TSwap Swap) {
   if (Count <= 0) return;
-  TLargeArray<TSortItem> items(static_cast<std::size_t>(Count));
+  const std::span<TSortItem> items(Scratch.Items.begin(), static_cast<std::size_t>(Count));
   RankRowKeys(D, Table, items, [&](TSortItem& Item, const TRec& Rec) {
     Item.MeasureKey = OrderKey(Measure(Rec) * Scale);  // computed once per entity
     double x, y;
@@ -220,13 +265,14 @@ void WriteKind(const TDrawing& D, TRowSink& Sink, TTable<TRec>& Table, std::int3
     Item.PosYKey = OrderKey(y);
   });
   std::sort(items.begin(), items.end(), [](const TSortItem& a, const TSortItem& b) { return SortsBefore(a, b); });
-  ApplyOrder(Table, items, Swap);
+  ApplyOrder(Table, std::span<const TSortItem>(items), std::span<std::uint32_t>(Scratch.From.begin(), items.size()),
+             Swap);
 
   TRowGroup group;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const double m = FromOrderKey(items[i].MeasureKey);
     if (i > 0 && (items[i].Rank != items[i - 1].Rank || std::fabs(m - group.Measure) > SameLengthTolerance)) {
-      EmitRow(D, Sink, Table[i - 1], group, KindOrder, KindWord);
+      Rows.Row(D, Table[i - 1], group, KindOrder, KindWord);
       group = TRowGroup{};
     }
     // The position is the duplicate key, or its first half.
@@ -237,7 +283,7 @@ void WriteKind(const TDrawing& D, TRowSink& Sink, TTable<TRec>& Table, std::int3
     group.Measure = m;
     group.Total += m;
   }
-  EmitRow(D, Sink, Table[items.size() - 1], group, KindOrder, KindWord);
+  Rows.Row(D, Table[items.size() - 1], group, KindOrder, KindWord);
 }
 
 // The number an area row is made of: the shape's area as placed, in the
@@ -405,45 +451,113 @@ const char* AreaKindWord(std::size_t Kind) {
   return kAreaWords[Kind];
 }
 
+std::size_t ListOnTwoThreadsFrom = std::size_t{1} << 14;
+
 void ListDrawing(TDrawing& D, const TReportOptions& Options, TRowSink& Sink, double Scale) {
-  WriteKind(
-      D, Sink, D.Lines, D.LineCount, 0, kLineWord, Scale, MeasureLine,
-      [](const TLineRec& r, double& x, double& y) { x = r.X1, y = r.Y1; },
-      [](const TLineRec& a, const TLineRec& b) { return a.X2 == b.X2 && a.Y2 == b.Y2; }, SwapLineRec);
-  WriteKind(
-      D, Sink, D.Circles, D.CircleCount, 1, kCircleWord, Scale, MeasureCircle,
-      [](const TCircleRec& r, double& x, double& y) { x = r.CX, y = r.CY; },
-      [](const TCircleRec&, const TCircleRec&) { return true; }, SwapCircleRec);
-  WriteKind(
-      D, Sink, D.Arcs, D.ArcCount, 2, kArcWord, Scale, MeasureArc,
-      [](const TArcRec& r, double& x, double& y) { x = r.CX, y = r.CY; },
-      [](const TArcRec&, const TArcRec&) { return true; }, SwapArcRec);
   const bool exact = Options.Exact && D.Exact;
-  WriteKind(
-      D, Sink, D.Polys, D.PolyCount, 3, kPolyWord, Scale,
-      [&D, exact](const TPolyRec& r) { return exact ? MeasurePolyExact(D, r) : MeasurePoly(D, r); },
-      [&D](const TPolyRec& r, double& x, double& y) { PolyStart(D, r, x, y); },
-      [](const TPolyRec&, const TPolyRec&) { return true; }, SwapPolyRec);
+  const bool areas = Options.Areas && D.Areas;
+  auto writeLines = [&](TKindRows& To) {
+    if (D.LineCount <= 0) return;
+    TSortScratch scratch(static_cast<std::size_t>(D.LineCount));
+    WriteKind(
+        D, To, scratch, D.Lines, D.LineCount, 0, kLineWord, Scale, MeasureLine,
+        [](const TLineRec& r, double& x, double& y) { x = r.X1, y = r.Y1; },
+        [](const TLineRec& a, const TLineRec& b) { return a.X2 == b.X2 && a.Y2 == b.Y2; }, SwapLineRec);
+  };
+  // Every kind after the lines, in the list's order, each table sorted in
+  // the same scratch arrays.
+  std::size_t restMost = 0, restTotal = 0;
+  auto note = [&](std::int32_t Count) {
+    const std::size_t n = Count > 0 ? static_cast<std::size_t>(Count) : 0;
+    restMost = std::max(restMost, n);
+    restTotal += n;
+  };
+  note(D.CircleCount);
+  note(D.ArcCount);
+  note(D.PolyCount);
   if (exact) {
-    WriteKind(
-        D, Sink, D.Ellipses, D.EllipseCount, 4, kEllipseWord, Scale, MeasureEllipse,
-        [](const TEllipseRec& r, double& x, double& y) { x = r.CX, y = r.CY; },
-        [](const TEllipseRec&, const TEllipseRec&) { return true; }, SwapEllipseRec);
-    WriteKind(
-        D, Sink, D.Splines, D.SplineCount, 5, kSplineWord, Scale,
-        [&D](const TSplineRec& r) { return MeasureSpline(D, r); },
-        [&D](const TSplineRec& r, double& x, double& y) { SplineStart(D, r, x, y); },
-        [](const TSplineRec&, const TSplineRec&) { return true; }, SwapSplineRec);
+    note(D.EllipseCount);
+    note(D.SplineCount);
   }
-  // Areas: grouped and counted as lengths are; a shape at the same place as
-  // another of its row and area is a duplicate.
-  if (Options.Areas && D.Areas) {
-    for (std::size_t kind = 0; kind < kAreaKinds; ++kind)
+  if (areas)
+    for (std::int32_t count : D.AreaRecCounts) note(count);
+  auto writeRest = [&](TKindRows& To) {
+    if (restTotal == 0) return;
+    TSortScratch scratch(restMost);
+    WriteKind(
+        D, To, scratch, D.Circles, D.CircleCount, 1, kCircleWord, Scale, MeasureCircle,
+        [](const TCircleRec& r, double& x, double& y) { x = r.CX, y = r.CY; },
+        [](const TCircleRec&, const TCircleRec&) { return true; }, SwapCircleRec);
+    WriteKind(
+        D, To, scratch, D.Arcs, D.ArcCount, 2, kArcWord, Scale, MeasureArc,
+        [](const TArcRec& r, double& x, double& y) { x = r.CX, y = r.CY; },
+        [](const TArcRec&, const TArcRec&) { return true; }, SwapArcRec);
+    WriteKind(
+        D, To, scratch, D.Polys, D.PolyCount, 3, kPolyWord, Scale,
+        [&D, exact](const TPolyRec& r) { return exact ? MeasurePolyExact(D, r) : MeasurePoly(D, r); },
+        [&D](const TPolyRec& r, double& x, double& y) { PolyStart(D, r, x, y); },
+        [](const TPolyRec&, const TPolyRec&) { return true; }, SwapPolyRec);
+    if (exact) {
       WriteKind(
-          D, Sink, D.AreaRecs[kind], D.AreaRecCounts[kind], TReportRow::kAreaKindOrder + static_cast<int>(kind),
-          AreaKindWord(kind), Scale * Scale, AreaMeasure,
-          [](const TAreaRec& r, double& x, double& y) { x = r.X, y = r.Y; },
-          [](const TAreaRec&, const TAreaRec&) { return true; }, SwapAreaRec);
+          D, To, scratch, D.Ellipses, D.EllipseCount, 4, kEllipseWord, Scale, MeasureEllipse,
+          [](const TEllipseRec& r, double& x, double& y) { x = r.CX, y = r.CY; },
+          [](const TEllipseRec&, const TEllipseRec&) { return true; }, SwapEllipseRec);
+      WriteKind(
+          D, To, scratch, D.Splines, D.SplineCount, 5, kSplineWord, Scale,
+          [&D](const TSplineRec& r) { return MeasureSpline(D, r); },
+          [&D](const TSplineRec& r, double& x, double& y) { SplineStart(D, r, x, y); },
+          [](const TSplineRec&, const TSplineRec&) { return true; }, SwapSplineRec);
+    }
+    // Areas: grouped and counted as lengths are; a shape at the same place
+    // as another of its row and area is a duplicate.
+    if (areas) {
+      for (std::size_t kind = 0; kind < kAreaKinds; ++kind)
+        WriteKind(
+            D, To, scratch, D.AreaRecs[kind], D.AreaRecCounts[kind],
+            TReportRow::kAreaKindOrder + static_cast<int>(kind), AreaKindWord(kind), Scale * Scale, AreaMeasure,
+            [](const TAreaRec& r, double& x, double& y) { x = r.X, y = r.Y; },
+            [](const TAreaRec&, const TAreaRec&) { return true; }, SwapAreaRec);
+    }
+  };
+
+  // A large drawing has its lines sorted on this thread and the other kinds
+  // on a second one: the two share no table. The second one's rows follow
+  // the lines' rows, as its error follows theirs.
+  const std::size_t lines = D.LineCount > 0 ? static_cast<std::size_t>(D.LineCount) : 0;
+  bool twoThreads = lines >= ListOnTwoThreadsFrom && restTotal >= ListOnTwoThreadsFrom;
+  if (twoThreads) {
+    TKindRows kept(nullptr, restTotal);
+    std::exception_ptr restError;
+    std::thread worker;
+    try {
+      worker = std::thread([&] {
+        try {
+          writeRest(kept);
+        } catch (...) {
+          restError = std::current_exception();
+        }
+      });
+    } catch (const std::system_error&) {
+      twoThreads = false;  // no second thread: one after the other
+    }
+    if (twoThreads) {
+      std::exception_ptr linesError;
+      try {
+        TKindRows direct(&Sink, 0);
+        writeLines(direct);
+      } catch (...) {
+        linesError = std::current_exception();
+      }
+      worker.join();
+      if (linesError) std::rethrow_exception(linesError);
+      kept.HandTo(D, Sink);
+      if (restError) std::rethrow_exception(restError);
+    }
+  }
+  if (!twoThreads) {
+    TKindRows direct(&Sink, 0);
+    writeLines(direct);
+    writeRest(direct);
   }
   if (Options.Blocks && D.BlockCounts) ListBlocks(D, Options.AttributeTags, Sink);
 }

@@ -3,6 +3,8 @@
 // sorted, grouped by layer, colour, linetype and length, and counted.
 #pragma once
 
+#include <cstddef>
+
 #include "dxf/drawing.h"
 #include "report/report_options.h"
 #include "report/report_rows.h"
@@ -18,6 +20,12 @@ constexpr double SameLengthTolerance = 0.00001;
 // DrawingConversion in report/units.h) before the entities are sorted and
 // grouped, so that SameLengthTolerance holds in the list's unit.
 void ListDrawing(TDrawing& Drawing, const TReportOptions& Options, TRowSink& Sink, double Scale = 1.0);
+
+// Drawings with at least this many lines, and at least as many records of
+// the other kinds, are listed on two threads (the lines on the calling one);
+// smaller ones on the calling thread alone. The rows are the same either way.
+// Tests lower it to take the two-thread way on small drawings.
+extern std::size_t ListOnTwoThreadsFrom;
 
 // The kind word of an area row ("多角線面積", ...), for TAreaKind Kind.
 const char* AreaKindWord(std::size_t Kind);
