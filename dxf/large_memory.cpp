@@ -41,21 +41,24 @@ void* AllocateLargeBlock(std::size_t Bytes) {
 
 void FreeLargeBlock(void* Block, std::size_t Bytes) { UnmapLargeBlock(Block, Bytes); }
 
-void PrepareLargeBlocks(std::size_t Count) {
+bool PrepareLargeBlock(std::size_t Count) {
   TReadyBlocks& ready = Ready();
-  for (;;) {
-    {
-      std::lock_guard lock(ready.Mutex);
-      if (ready.Blocks.size() >= Count) return;
-    }
-    // Mapped and touched outside the lock: this is the slow part.
-    void* block = MapLargeBlock(kLargeBlockBytes);
-    if (block == nullptr) return;
-    volatile char* bytes = static_cast<char*>(block);
-    for (std::size_t at = 0; at < kLargeBlockBytes; at += kPageBytes) bytes[at] = 0;
+  {
     std::lock_guard lock(ready.Mutex);
-    ready.Blocks.push_back(block);
+    if (ready.Blocks.size() >= Count) return false;
   }
+  // Mapped and touched outside the lock: this is the slow part.
+  void* block = MapLargeBlock(kLargeBlockBytes);
+  if (block == nullptr) return false;
+  volatile char* bytes = static_cast<char*>(block);
+  for (std::size_t at = 0; at < kLargeBlockBytes; at += kPageBytes) bytes[at] = 0;
+  std::lock_guard lock(ready.Mutex);
+  ready.Blocks.push_back(block);
+  return true;
+}
+
+void PrepareLargeBlocks(std::size_t Count) {
+  while (PrepareLargeBlock(Count)) {}
 }
 
 void ReleasePreparedBlocks() {

@@ -24,6 +24,10 @@ void FreeLargeBlock(void* Block, std::size_t Bytes);
 // thread filling the tables does not wait for fresh pages. Both may be
 // called from any thread.
 void PrepareLargeBlocks(std::size_t Count);
+// One block of PrepareLargeBlocks(Count): false when Count are ready already
+// (or there is no memory), so that a thread with a moment to spare does a
+// block's worth of the work and no more.
+bool PrepareLargeBlock(std::size_t Count);
 // Frees the blocks made ready and not taken.
 void ReleasePreparedBlocks();
 

@@ -177,6 +177,7 @@ constexpr std::size_t kChunks = 3;
 // Blocks of the tables kept ready while scanning: the tables of a plain
 // reading take one about every eight chunks.
 constexpr std::size_t kReadyBlocks = 2;
+constexpr std::size_t kWaitingReadyBlocks = 4;
 
 // The chunks of the last run, kept for the next one, so that a run costs no
 // allocation once a first run has sized them. Runs do not overlap (the
@@ -273,9 +274,19 @@ void ScanPairs(TByteSource& Source, const TChunkHandler& Handler) {
   } join{mutex, changed, stop, worker};
 
   for (std::size_t n = 0;; ++n) {
-    {
-      std::unique_lock lock(mutex);
-      changed.wait(lock, [&] { return filled > n; });
+    // Waiting for the scanning, this thread makes blocks ready in its stead,
+    // one at a time and a few more than the scanning thread keeps, so that
+    // the scanning thread finds them made and scans on.
+    for (;;) {
+      {
+        std::lock_guard lock(mutex);
+        if (filled > n) break;
+      }
+      if (!PrepareLargeBlock(kWaitingReadyBlocks)) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return filled > n; });
+        break;
+      }
     }
     const TPairChunk& chunk = chunks[n % kChunks];
     if (!Handler(chunk) || chunk.Last) return;
