@@ -196,56 +196,85 @@ struct TRowGroup {
 class TKindRows {
  public:
   // Rows straight to Sink; with no sink, up to Most rows are kept.
-  TKindRows(TRowSink* Sink, std::size_t Most) : sink_(Sink) {
-    // Room for every row there may be: the pages not written to are never
-    // taken, and the rows are never moved.
-    if (sink_ == nullptr) kept_.reserve(Most);
-  }
+  TKindRows(TRowSink* Sink, std::size_t Most) : sink_(Sink), kept_(Sink == nullptr && Most > 0 ? Most : 1) {}
 
   template <class TRec>
   void Row(const TDrawing& D, const TRec& Key, const TRowGroup& Group, int KindOrder, const char* KindWord) {
-    if (sink_ != nullptr)
-      Emit(D, *sink_, {Key.Layer.Id, Key.Color.Id, Key.LineType.Id, KindOrder, KindWord, Group});
-    else
-      kept_.push_back({Key.Layer.Id, Key.Color.Id, Key.LineType.Id, KindOrder, KindWord, Group});
+    if (sink_ != nullptr) {
+      Emit(*sink_, D.Text(Key.Layer), D.Text(Key.Color), D.Text(Key.LineType), KindOrder, KindWord, Group);
+      return;
+    }
+    if (kinds_.empty() || kinds_.back().KindOrder != KindOrder) kinds_.push_back({KindOrder, KindWord});
+    // A table holds fewer than 2^31 records: its counts fit.
+    kept_[keptCount_++] = {Key.Layer.Id,
+                           Key.Color.Id,
+                           Key.LineType.Id,
+                           static_cast<std::uint32_t>(Group.Count),
+                           static_cast<std::uint32_t>(Group.Duplicates),
+                           static_cast<std::uint8_t>(kinds_.size() - 1),
+                           Group.Measure,
+                           Group.Total};
   }
   // Hands the kept rows to Sink, in the order they came.
   void HandTo(const TDrawing& D, TRowSink& Sink) const {
-    for (const TKeptKindRow& kept : kept_) Emit(D, Sink, kept);
+    for (std::size_t i = 0; i < keptCount_; ++i) {
+      const TKeptKindRow& k = kept_[i];
+      const TKind& kind = kinds_[k.Kind];
+      Emit(Sink, D.Pool.View(k.Layer), D.Pool.View(k.Color), D.Pool.View(k.LineType), kind.KindOrder, kind.KindWord,
+           {k.Count, k.Duplicates, k.Measure, k.Total});
+    }
   }
 
  private:
-  struct TKeptKindRow {
-    std::uint32_t Layer, Color, LineType;
+  struct TKind {
     int KindOrder;
     const char* KindWord;
-    TRowGroup Group;
   };
-  static void Emit(const TDrawing& D, TRowSink& Sink, const TKeptKindRow& Kept) {
+  // 40 bytes a row.
+  struct TKeptKindRow {
+    std::uint32_t Layer, Color, LineType;
+    std::uint32_t Count, Duplicates;
+    std::uint8_t Kind;  // in kinds_
+    double Measure, Total;
+  };
+  static void Emit(TRowSink& Sink, std::string_view Layer, std::string_view Color, std::string_view LineType,
+                   int KindOrder, const char* KindWord, const TRowGroup& Group) {
     TReportRow row;
-    row.Layer = D.Pool.View(Kept.Layer);
-    row.Color = D.Pool.View(Kept.Color);
-    row.LineType = D.Pool.View(Kept.LineType);
-    row.KindOrder = Kept.KindOrder;
-    row.KindWord = Kept.KindWord;
-    row.Measure = Kept.Group.Measure;
-    row.Total = Kept.Group.Total;
-    row.Count = Kept.Group.Count;
-    row.Duplicates = Kept.Group.Duplicates;
+    row.Layer = Layer;
+    row.Color = Color;
+    row.LineType = LineType;
+    row.KindOrder = KindOrder;
+    row.KindWord = KindWord;
+    row.Measure = Group.Measure;
+    row.Total = Group.Total;
+    row.Count = Group.Count;
+    row.Duplicates = Group.Duplicates;
     Sink.Row(row);
   }
 
   TRowSink* sink_;
-  std::vector<TKeptKindRow> kept_;
+  // Room for every row there may be, one per record: the pages not written
+  // to are never taken, and the rows are never moved.
+  TLargeArray<TKeptKindRow> kept_;
+  std::size_t keptCount_ = 0;
+  std::vector<TKind> kinds_;
 };
 
 // The scratch arrays of sorting tables of up to Count records, made once and
 // used for one table after another, so that each kind does not take fresh
 // pages of its own.
 struct TSortScratch {
-  explicit TSortScratch(std::size_t Count) : Items(Count > 0 ? Count : 1), From(Count > 0 ? Count : 1) {}
-  TLargeArray<TSortItem> Items;
-  TLargeArray<std::uint32_t> From;
+  // The items first, then the compact copy of the permutation, in one block:
+  // the items' 8-byte alignment holds for what follows them.
+  explicit TSortScratch(std::size_t Count) : Most(Count > 0 ? Count : 1), Block(Most * kBytesPerRecord) {}
+  std::span<TSortItem> Items(std::size_t Count) { return {reinterpret_cast<TSortItem*>(Block.begin()), Count}; }
+  std::span<std::uint32_t> From(std::size_t Count) {
+    return {reinterpret_cast<std::uint32_t*>(Block.begin() + Most * sizeof(TSortItem)), Count};
+  }
+
+  static constexpr std::size_t kBytesPerRecord = sizeof(TSortItem) + sizeof(std::uint32_t);
+  std::size_t Most;
+  TLargeArray<unsigned char> Block;
 };
 
 // Measure and position key of one kind of record, and the part of its
@@ -256,7 +285,7 @@ void WriteKind(const TDrawing& D, TKindRows& Rows, TSortScratch& Scratch, TTable
                int KindOrder, const char* KindWord, double Scale, TMeasure Measure, TPosition Position,
                TSameDuplicate SameDuplicate, TSwap Swap) {
   if (Count <= 0) return;
-  const std::span<TSortItem> items(Scratch.Items.begin(), static_cast<std::size_t>(Count));
+  const std::span<TSortItem> items = Scratch.Items(static_cast<std::size_t>(Count));
   RankRowKeys(D, Table, items, [&](TSortItem& Item, const TRec& Rec) {
     Item.MeasureKey = OrderKey(Measure(Rec) * Scale);  // computed once per entity
     double x, y;
@@ -265,8 +294,7 @@ void WriteKind(const TDrawing& D, TKindRows& Rows, TSortScratch& Scratch, TTable
     Item.PosYKey = OrderKey(y);
   });
   std::sort(items.begin(), items.end(), [](const TSortItem& a, const TSortItem& b) { return SortsBefore(a, b); });
-  ApplyOrder(Table, std::span<const TSortItem>(items), std::span<std::uint32_t>(Scratch.From.begin(), items.size()),
-             Swap);
+  ApplyOrder(Table, std::span<const TSortItem>(items), Scratch.From(items.size()), Swap);
 
   TRowGroup group;
   for (std::size_t i = 0; i < items.size(); ++i) {
