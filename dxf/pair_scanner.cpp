@@ -9,7 +9,17 @@
 #include <system_error>
 #include <thread>
 
-#if defined(__SSE2__) || defined(_M_X64)
+// On x86-64 the line breaks are compared 16 bytes at once (SSE2); elsewhere
+// in plain words. The AddressSanitizer builds take the plain words too, so
+// that the tests run through both.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVELINE_SCAN_PORTABLE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVELINE_SCAN_PORTABLE 1
+#endif
+#endif
+#if (defined(__SSE2__) || defined(_M_X64)) && !defined(ORVELINE_SCAN_PORTABLE)
 #include <emmintrin.h>
 #define ORVELINE_SCAN_SSE2 1
 #endif
