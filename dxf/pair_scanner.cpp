@@ -147,8 +147,8 @@ class TLineEnds {
 // End must be there.
 inline const char* AfterLineEnd(const char* End) { return End + 1 + ((End[0] == '\r') & (End[1] == '\n')); }
 
-// The group code of a whole line [P, End) of blanks and at most nine digits;
-// false for any other line.
+// The group code of a whole line [P, End) of blanks, then one to nine
+// digits; false for any other line.
 inline bool ReadCodeLine(const char* P, const char* End, std::int32_t& Code) {
   if (End - P == 3) {
     // Padded to three characters, as writers do: read in one step. A blank

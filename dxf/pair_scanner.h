@@ -35,7 +35,6 @@ class TPairList {
  public:
   const TPairRef* begin() const { return items_.get(); }
   const TPairRef* end() const { return items_.get() + count_; }
-  std::size_t size() const { return count_; }
   void clear() { count_ = 0; }
 
   // Writing: pairs go to [Data(), RoomEnd()); Grow(At) keeps the pairs
