@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "dxf/dxf_errors.h"
 #include "dxf/entity_tables.h"
@@ -143,6 +146,66 @@ TEST_F(ReadDxfTest, FirstChunkEndAtEveryByteOfAPair) {
       ASSERT_EQ(Read(text), 1);
       EXPECT_EQ(Lines[0].X1, 1.5);
       EXPECT_EQ(Lines[0].Y1, -2.5);
+    }
+  }
+}
+
+using TScannedPairs = std::vector<std::pair<std::int32_t, std::string>>;
+
+// The pairs that the scanner hands out, each code as the reader converts it;
+// a group code that does not convert ends them with {kSlowCode, "error"}.
+TScannedPairs ScanAll(std::string_view Text) {
+  TScannedPairs pairs;
+  TMemorySource source(Text, "in.dxf");
+  auto record = [&](std::int32_t Code, std::string_view Value) {
+    pairs.emplace_back(Code, Value);
+    return true;
+  };
+  try {
+    ScanPairs(source, [&](const TPairChunk& Chunk) { return ForEachPair(Chunk, record); });
+  } catch (const TConvertError&) {
+    pairs.emplace_back(kSlowCode, "error");
+  }
+  return pairs;
+}
+
+TEST(PairScannerTest, LineEndsAndCodesAtEveryOffsetOfABlock) {
+  // Line ends are found for blocks of 64 bytes at once, and the last bytes
+  // of the text one line at a time. A comment of every length moves each
+  // case across a block boundary, with the text ending right after the case
+  // or a long line after it.
+  const TScannedPairs::value_type error{kSlowCode, "error"};
+  const struct {
+    const char* name;
+    std::string text;
+    TScannedPairs pairs;
+  } cases[] = {
+      {"CR LF, empty value", "  8\r\n\r\n 62\r\n1\r\n", {{8, ""}, {62, "1"}}},
+      {"LF, empty value", "  8\n\n 62\n1\n", {{8, ""}, {62, "1"}}},
+      {"lone CR, empty value", "  8\r\r 62\r1\r", {{8, ""}, {62, "1"}}},
+      {"LF then lone CR", "  8\n\r 62\r\n1\n", {{8, ""}, {62, "1"}}},
+      {"lone CR then CR LF", "  8\r\r\n 62\r1\n", {{8, ""}, {62, "1"}}},
+      {"codes of every length",
+       "0\nA\n10\nB\n330\nC\n  5\nD\n1071\nE\n 123456789\nF\n",
+       {{0, "A"}, {10, "B"}, {330, "C"}, {5, "D"}, {1071, "E"}, {123456789, "F"}}},
+      {"codes of other forms", " \t7\nA\n+5\nB\n", {{7, "A"}, {5, "B"}}},
+      {"blank between digits", " 62\n1\n1 5\nA\n", {{62, "1"}, error}},
+      {"blank after digits", " 62\n1\n 5 \nA\n", {{62, "1"}, error}},
+      {"ten digits", " 62\n1\n9999999999\nA\n", {{62, "1"}, error}},
+      {"empty code", " 62\n1\n\nA\n", {{62, "1"}, error}},
+  };
+  const std::string tail = "999\r\n" + std::string(90, 'y') + "\r\n";
+  for (const auto& c : cases) {
+    for (std::size_t shift = 0; shift <= 80; ++shift) {
+      for (bool withTail : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.name << ", comment of " << shift << " bytes"
+                                        << (withTail ? ", long line after" : ""));
+        TScannedPairs expected{{999, std::string(shift, 'x')}};
+        expected.insert(expected.end(), c.pairs.begin(), c.pairs.end());
+        if (withTail && expected.back() != error) expected.emplace_back(999, std::string(90, 'y'));
+        const std::string text = "999\r\n" + std::string(shift, 'x') + "\r\n" + c.text + (withTail ? tail : "");
+        ASSERT_EQ(ScanAll(text), expected);
+      }
     }
   }
 }

@@ -9,6 +9,21 @@
 #include <system_error>
 #include <thread>
 
+// On x86-64 the line breaks are compared 16 bytes at once (SSE2); elsewhere
+// in plain words. The AddressSanitizer builds take the plain words too, so
+// that the tests run through both.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVELINE_SCAN_PORTABLE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVELINE_SCAN_PORTABLE 1
+#endif
+#endif
+#if (defined(__SSE2__) || defined(_M_X64)) && !defined(ORVELINE_SCAN_PORTABLE)
+#include <emmintrin.h>
+#define ORVELINE_SCAN_SSE2 1
+#endif
+
 #include "dxf/conversions.h"
 #include "dxf/dxf_errors.h"
 #include "dxf/large_memory.h"
@@ -44,6 +59,116 @@ inline const char* FindLineBreak(const char* P, const char* End) {
   }
   while (P < End && *P != '\n' && *P != '\r') ++P;
   return P;
+}
+
+// The line breaks of a block of 64 bytes as bit masks: bit i stands for
+// byte i.
+constexpr std::size_t kBlockBytes = 64;
+struct TBreakBits {
+  std::uint64_t Cr, Lf;
+};
+
+#ifdef ORVELINE_SCAN_SSE2
+inline TBreakBits BreakBitsOf(const char* P) {
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  TBreakBits bits{0, 0};
+  for (int i = 0; i < 4; ++i) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 16 * i));
+    bits.Cr |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)))} << (16 * i);
+    bits.Lf |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))} << (16 * i);
+  }
+  return bits;
+}
+#else
+// Eight bytes at a time in a plain word: each byte equal to C flagged in its
+// high bit exactly (no borrow between bytes), the flags gathered into eight
+// bits.
+inline std::uint64_t ByteBits(std::uint64_t Word, char C) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kLows = 0x7f7f7f7f7f7f7f7fULL;
+  const std::uint64_t x = Word ^ (kOnes * static_cast<unsigned char>(C));
+  const std::uint64_t zeros = ~(((x & kLows) + kLows) | x | kLows);
+  return ((zeros >> 7) * 0x0102040810204080ULL) >> 56;
+}
+
+inline TBreakBits BreakBitsOf(const char* P) {
+  TBreakBits bits{0, 0};
+  for (int i = 0; i < 8; ++i) {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::uint64_t word;
+      std::memcpy(&word, P + 8 * i, 8);
+      bits.Cr |= ByteBits(word, '\r') << (8 * i);
+      bits.Lf |= ByteBits(word, '\n') << (8 * i);
+    } else {
+      for (int j = 0; j < 8; ++j) {
+        bits.Cr |= std::uint64_t{P[8 * i + j] == '\r'} << (8 * i + j);
+        bits.Lf |= std::uint64_t{P[8 * i + j] == '\n'} << (8 * i + j);
+      }
+    }
+  }
+  return bits;
+}
+#endif
+
+// The line ends of the blocks from a chunk's start, one bit for each line:
+// its CR, or its LF when no CR comes before it. A short line costs a step
+// through the bits, not a search.
+class TLineEnds {
+ public:
+  // Blocks are read up to Limit, a multiple of the block size from Base.
+  TLineEnds(const char* Base, const char* Limit) : block_(Base), limit_(Limit) {
+    if (block_ != limit_) Load();
+  }
+
+  // The next line end; false when it lies beyond the blocks.
+  bool Next(const char*& At) {
+    while (ends_ == 0) {
+      block_ += kBlockBytes;
+      if (block_ == limit_) return false;
+      Load();
+    }
+    At = block_ + std::countr_zero(ends_);
+    ends_ &= ends_ - 1;
+    return true;
+  }
+
+ private:
+  void Load() {
+    const TBreakBits bits = BreakBitsOf(block_);
+    ends_ = bits.Cr | (bits.Lf & ~((bits.Cr << 1) | crBefore_));
+    crBefore_ = bits.Cr >> 63;
+  }
+
+  const char* block_;
+  const char* limit_;
+  std::uint64_t ends_ = 0, crBefore_ = 0;
+};
+
+// The line after the line end at End: CR LF is one line end. The byte after
+// End must be there.
+inline const char* AfterLineEnd(const char* End) { return End + 1 + ((End[0] == '\r') & (End[1] == '\n')); }
+
+// The group code of a whole line [P, End) of blanks, then one to nine
+// digits; false for any other line.
+inline bool ReadCodeLine(const char* P, const char* End, std::int32_t& Code) {
+  if (End - P == 3) {
+    // Padded to three characters, as writers do: read in one step. A blank
+    // with bit 4 set reads as the digit 0.
+    const unsigned c0 = static_cast<unsigned char>(P[0]), c1 = static_cast<unsigned char>(P[1]),
+                   c2 = static_cast<unsigned char>(P[2]);
+    Code = static_cast<std::int32_t>(((c0 | 0x10) - '0') * 100 + ((c1 | 0x10) - '0') * 10 + (c2 - '0'));
+    const bool blank0 = c0 == ' ', blank1 = c1 == ' ';
+    return (c2 - '0' <= 9) & ((c1 - '0' <= 9) | blank1) & (((c0 - '0' <= 9) & !blank1) | blank0);
+  }
+  while (P < End && *P == ' ') ++P;
+  if (P == End || End - P > 9) return false;
+  std::int32_t code = 0;
+  for (; P < End; ++P) {
+    const unsigned digit = static_cast<unsigned char>(*P - '0');
+    if (digit > 9) return false;
+    code = code * 10 + static_cast<std::int32_t>(digit);
+  }
+  Code = code;
+  return true;
 }
 
 // Splits the file into lines (CR LF, lone LF or lone CR; a NUL byte ends the
@@ -113,6 +238,15 @@ class TPairScanner {
     const char* p = base;
     const char* last = base + End;
     const bool atEnd = atEnd_;
+    TPairRef* pair = Chunk.Pairs.Data();
+    TPairRef* pairsEnd = Chunk.Pairs.RoomEnd();
+    auto record = [&](std::int32_t Code, const char* ValueAt, const char* ValueEnd) {
+      if (pair == pairsEnd) {
+        pair = Chunk.Pairs.Grow(pair);
+        pairsEnd = Chunk.Pairs.RoomEnd();
+      }
+      *pair++ = {Code, static_cast<std::uint32_t>(ValueAt - base), static_cast<std::uint32_t>(ValueEnd - ValueAt)};
+    };
     // Finds the line starting at Pos; false when more of the file is needed.
     auto nextLine = [&](const char* Pos, const char*& LineEnd, const char*& After) {
       const char* brk = FindLineBreak(Pos, last);
@@ -131,6 +265,22 @@ class TPairScanner {
     const char* valueEnd;
     const char* afterCode;
     const char* afterValue;
+    // The pairs whose lines end in the whole blocks, which stop at least a
+    // byte before the text's end (a CR's next byte is always there), are
+    // found through the blocks' line ends; the rest one line at a time.
+    if (End > kBlockBytes) {
+      TLineEnds ends(base, base + (End - 1) / kBlockBytes * kBlockBytes);
+      while (ends.Next(codeEnd) && ends.Next(valueEnd)) {
+        std::int32_t code;
+        if (!ReadCodeLine(p, codeEnd, code)) {
+          code = kSlowCode;
+          Chunk.SlowCodes.push_back({static_cast<std::uint32_t>(p - base), static_cast<std::uint32_t>(codeEnd - p)});
+        }
+        afterCode = AfterLineEnd(codeEnd);
+        record(code, afterCode, valueEnd);
+        p = AfterLineEnd(valueEnd);
+      }
+    }
     for (;;) {
       // Group codes are short: blanks and digits read straight up to the line
       // end. Writers pad them to three characters, which is read in one step.
@@ -157,10 +307,10 @@ class TPairScanner {
         code = kSlowCode;
         Chunk.SlowCodes.push_back({static_cast<std::uint32_t>(p - base), static_cast<std::uint32_t>(codeEnd - p)});
       }
-      Chunk.Pairs.push_back(
-          {code, static_cast<std::uint32_t>(afterCode - base), static_cast<std::uint32_t>(valueEnd - afterCode)});
+      record(code, afterCode, valueEnd);
       p = afterValue;
     }
+    Chunk.Pairs.SetSize(static_cast<std::size_t>(pair - Chunk.Pairs.Data()));
     return static_cast<std::size_t>(p - base);
   }
 

@@ -3,10 +3,12 @@
 // codes and nothing of what the pairs mean.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,11 +29,40 @@ struct TLineRef {
   std::uint32_t At, Length;
 };
 
+// The pairs of a chunk. The scanner writes them straight into the room made
+// for them and grows it when it is full.
+class TPairList {
+ public:
+  const TPairRef* begin() const { return items_.get(); }
+  const TPairRef* end() const { return items_.get() + count_; }
+  void clear() { count_ = 0; }
+
+  // Writing: pairs go to [Data(), RoomEnd()); Grow(At) keeps the pairs
+  // before At, makes more room and returns where writing goes on; SetSize
+  // ends the writing.
+  TPairRef* Data() { return items_.get(); }
+  TPairRef* RoomEnd() { return items_.get() + room_; }
+  TPairRef* Grow(TPairRef* At) {
+    const std::size_t kept = static_cast<std::size_t>(At - items_.get());
+    const std::size_t room = room_ < 1024 ? 1024 : room_ * 2;
+    std::unique_ptr<TPairRef[]> items(new TPairRef[room]);
+    std::copy(items_.get(), At, items.get());
+    items_ = std::move(items);
+    room_ = room;
+    return items_.get() + kept;
+  }
+  void SetSize(std::size_t Count) { count_ = Count; }
+
+ private:
+  std::unique_ptr<TPairRef[]> items_;
+  std::size_t count_ = 0, room_ = 0;
+};
+
 // A piece of the file and the pairs that end in it. The unfinished pair at
 // its end starts the next chunk.
 struct TPairChunk {
   std::vector<char> Text;
-  std::vector<TPairRef> Pairs;
+  TPairList Pairs;
   std::vector<TLineRef> SlowCodes;
   std::exception_ptr Error;  // raised once the pairs before it are handled
   bool Last = false;
