@@ -140,9 +140,9 @@ TEST_F(ReadDxfTest, FirstChunkEndAtEveryByteOfAPair) {
     for (std::size_t before = 0; before <= pairs.size(); ++before) {
       SCOPED_TRACE(testing::Message() << "line end " << std::strlen(end) << " bytes, chunk ends " << before
                                       << " bytes into the pairs");
-      const std::size_t pad = kPairChunkBytes - before - head.size() - std::strlen(end);
+      const std::size_t pad = PairChunkBytes - before - head.size() - std::strlen(end);
       const std::string text = head + std::string(pad, 'x') + end + pairs + lines({"0", "ENDSEC"});
-      ASSERT_EQ(text.find(pairs), kPairChunkBytes - before);
+      ASSERT_EQ(text.find(pairs), PairChunkBytes - before);
       ASSERT_EQ(Read(text), 1);
       EXPECT_EQ(Lines[0].X1, 1.5);
       EXPECT_EQ(Lines[0].Y1, -2.5);

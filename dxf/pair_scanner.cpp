@@ -28,6 +28,12 @@
 #include "dxf/dxf_errors.h"
 #include "dxf/large_memory.h"
 
+#ifdef ORVELINE_FUZZ_CHUNK_BYTES
+std::size_t PairChunkBytes = ORVELINE_FUZZ_CHUNK_BYTES;
+#else
+std::size_t PairChunkBytes = std::size_t{1} << 19;
+#endif
+
 namespace {
 
 // A group code of exactly three characters, blanks before digits ("  0",
@@ -185,9 +191,9 @@ class TPairScanner {
     Chunk.Error = nullptr;
     Chunk.Last = false;
     // A chunk that grew for one long pair goes back to the usual size.
-    if (Chunk.Text.size() > 2 * kPairChunkBytes && carry_.size() < kPairChunkBytes)
-      std::vector<char>(kPairChunkBytes).swap(Chunk.Text);
-    if (Chunk.Text.size() < kPairChunkBytes) Chunk.Text.resize(kPairChunkBytes);
+    const std::size_t size = PairChunkBytes;
+    if (Chunk.Text.size() > 2 * size && carry_.size() < size) std::vector<char>(size).swap(Chunk.Text);
+    if (Chunk.Text.size() < size) Chunk.Text.resize(size);
     if (Chunk.Text.size() < carry_.size() + carry_.size() / 2) Chunk.Text.resize(carry_.size() + carry_.size() / 2);
     std::size_t end = carry_.size();
     if (end > 0) std::memcpy(Chunk.Text.data(), carry_.data(), end);

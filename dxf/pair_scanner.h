@@ -68,16 +68,13 @@ struct TPairChunk {
   bool Last = false;
 };
 
-// The size of a chunk: the file's bytes [0, kPairChunkBytes) are scanned
+// The size of a chunk: the file's bytes [0, PairChunkBytes) are scanned
 // first. A chunk that does not hold one whole pair grows by half until it
-// does, and is cut back to this size when it is filled next.
-#ifdef ORVELINE_FUZZ_CHUNK_BYTES
-// Fuzz builds cut small chunks, so that inputs of a few kilobytes already
-// take the reading thread and meet chunk ends everywhere.
-constexpr std::size_t kPairChunkBytes = ORVELINE_FUZZ_CHUNK_BYTES;
-#else
-constexpr std::size_t kPairChunkBytes = std::size_t{1} << 19;
-#endif
+// does, and is cut back to this size when it is filled next. Fuzz builds cut
+// small chunks (ORVELINE_FUZZ_CHUNK_BYTES), so that inputs of a few
+// kilobytes already take the reading thread and meet chunk ends everywhere;
+// tests set it between readings to do the same.
+extern std::size_t PairChunkBytes;
 
 // The group code of a line of another form than blanks and a few digits:
 // leading blanks, then an integer. Throws TConvertError.

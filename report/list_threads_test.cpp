@@ -1,15 +1,22 @@
-// A large drawing is listed on two threads: the lines on one, the other
-// kinds on the other, their rows handed on after the lines' rows. The list
-// must be the same, byte for byte, as when one thread lists every kind.
+// The work of a large drawing on two threads. Reading: one thread scans the
+// file chunk by chunk while the other handles the pairs, so chunk ends fall
+// inside every kind of entity; the tables must be those of a reading in one
+// chunk, and the first error in file order the one reported. Listing: the
+// lines on one thread, the other kinds on the other, their rows handed on
+// after the lines' rows; the list must be the same, byte for byte, as when
+// one thread lists every kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dxf/dxf_errors.h"
 #include "dxf/dxf_reader.h"
+#include "dxf/pair_scanner.h"
 #include "dxf/test_files.h"
 #include "report/list_rows.h"
 #include "report/list_writer.h"
@@ -41,8 +48,6 @@ std::string MixedDrawing(int Count) {
   const char* const layers[] = {"0", "\x95\xc7", "B", "\x8c\x9a\x8b\xef"};  // 0, 壁, B, 建具
   std::vector<std::string> entities;
   std::string text;
-  Pair(text, 0, "SECTION");
-  Pair(text, 2, "ENTITIES");
   for (int i = 0; i < Count; ++i) {
     if (i % 7 == 6 && !entities.empty()) {
       text += entities[next(static_cast<std::uint32_t>(entities.size()))];
@@ -95,6 +100,117 @@ std::string MixedDrawing(int Count) {
     }
     text += e;
     entities.push_back(std::move(e));
+  }
+  return text;
+}
+
+std::string EntitiesOnly(const std::string& Entities) {
+  std::string text;
+  Pair(text, 0, "SECTION");
+  Pair(text, 2, "ENTITIES");
+  text += Entities;
+  Pair(text, 0, "ENDSEC");
+  Pair(text, 0, "EOF");
+  return text;
+}
+
+// A polyline of Count vertices, LWPOLYLINE or POLYLINE with VERTEX entities
+// (flags 32 on every third).
+std::string LongPolyline(bool Light, int Count) {
+  std::string e;
+  Pair(e, 0, Light ? "LWPOLYLINE" : "POLYLINE");
+  Pair(e, 8, "LONG");
+  if (Light) Pair(e, 90, std::to_string(Count));
+  for (int v = 0; v < Count; ++v) {
+    if (!Light) {
+      Pair(e, 0, "VERTEX");
+      Pair(e, 8, "LONG");
+    }
+    Pair(e, 10, std::to_string(v * 7 % 101) + ".25");
+    Pair(e, 20, std::to_string(v * 13 % 89) + ".5");
+    if (v % 4 == 1) Pair(e, 42, "0.25");
+    if (!Light && v % 3 == 0) Pair(e, 70, "32");
+  }
+  if (!Light) Pair(e, 0, "SEQEND");
+  return e;
+}
+
+// A whole drawing: a header with its unit, a style table, block definitions
+// (one nesting another, with attribute definitions), and in its entities
+// the mixed ones, texts of both kinds, long polylines, splines, and
+// references with attributes.
+std::string WholeDrawing() {
+  std::string text;
+  Pair(text, 999, "made for the test");
+  Pair(text, 0, "SECTION");
+  Pair(text, 2, "HEADER");
+  Pair(text, 9, "$ACADVER");
+  Pair(text, 1, "AC1015");
+  Pair(text, 9, "$INSUNITS");
+  Pair(text, 70, "4");
+  Pair(text, 0, "ENDSEC");
+  Pair(text, 0, "SECTION");
+  Pair(text, 2, "TABLES");
+  Pair(text, 0, "TABLE");
+  Pair(text, 2, "STYLE");
+  for (const char* style : {"Standard", "JP"}) {
+    Pair(text, 0, "STYLE");
+    Pair(text, 2, style);
+    Pair(text, 40, style[0] == 'S' ? "2.5" : "3.5");
+  }
+  Pair(text, 0, "ENDTAB");
+  Pair(text, 0, "ENDSEC");
+  Pair(text, 0, "SECTION");
+  Pair(text, 2, "BLOCKS");
+  for (int b = 0; b < 3; ++b) {
+    Pair(text, 0, "BLOCK");
+    Pair(text, 8, "0");
+    Pair(text, 2, b == 0 ? "SYM" : b == 1 ? "NEST" : "Æ¾");  // 照明
+    Pair(text, 10, "0");
+    Pair(text, 20, "0");
+    if (b == 1) {
+      Pair(text, 0, "INSERT");
+      Pair(text, 8, "0");
+      Pair(text, 2, "SYM");
+      Pair(text, 10, "5"), Pair(text, 20, "5"), Pair(text, 41, "2"), Pair(text, 42, "2");
+    }
+    text += LongPolyline(true, 40);
+    Pair(text, 0, "CIRCLE");
+    Pair(text, 8, "0");
+    Pair(text, 10, "1"), Pair(text, 20, "1"), Pair(text, 40, std::to_string(b + 1));
+    Pair(text, 0, "ATTDEF");
+    Pair(text, 2, "TAG");
+    Pair(text, 0, "ENDBLK");
+  }
+  Pair(text, 0, "ENDSEC");
+  Pair(text, 0, "SECTION");
+  Pair(text, 2, "ENTITIES");
+  text += MixedDrawing(3000);
+  for (int i = 0; i < 200; ++i) {
+    Pair(text, 0, i % 2 == 0 ? "TEXT" : "MTEXT");
+    Pair(text, 8, "T");
+    Pair(text, 10, std::to_string(i)), Pair(text, 20, "3.5");
+    if (i % 3 == 0) Pair(text, 7, "JP");
+    Pair(text, 1, "® " + std::to_string(i));  // 部屋
+    if (i % 2 == 1) Pair(text, 3, " and more text");
+    Pair(text, 0, "INSERT");
+    Pair(text, 8, "SYMBOLS");
+    Pair(text, 66, "1");
+    Pair(text, 2, i % 3 == 0 ? "SYM" : i % 3 == 1 ? "NEST" : "Æ¾");
+    Pair(text, 10, std::to_string(i * 10)), Pair(text, 20, std::to_string(i % 7));
+    Pair(text, 50, std::to_string(i % 4 * 90));
+    Pair(text, 0, "ATTRIB");
+    Pair(text, 2, "TAG");
+    Pair(text, 1, "V" + std::to_string(i % 5));
+    Pair(text, 0, "SEQEND");
+    if (i % 20 == 0) text += LongPolyline(i % 40 == 0, 300);
+    if (i % 10 == 0) {
+      Pair(text, 0, "SPLINE");
+      Pair(text, 8, "S");
+      Pair(text, 71, "1");
+      for (const char* knot : {"0", "0", "1", "2", "2"}) Pair(text, 40, knot);
+      for (int k = 0; k < 3; ++k) Pair(text, 10, std::to_string(k * i)), Pair(text, 20, std::to_string(k));
+    }
   }
   Pair(text, 0, "ENDSEC");
   Pair(text, 0, "EOF");
@@ -149,7 +265,7 @@ void ExpectSameOnTwoThreads(const std::string& Name, const std::string& Drawing)
 }
 
 TEST(ListThreadsTest, GeneratedDrawingListsAlikeOnTwoThreads) {
-  const std::string drawing = MixedDrawing(20000);
+  const std::string drawing = EntitiesOnly(MixedDrawing(20000));
   // Every kind is there, and rows repeat: the list groups and counts.
   const std::string list = List(drawing, {}, 0);
   for (const char* kind :
@@ -162,6 +278,116 @@ TEST(ListThreadsTest, ProjectDrawingsListAlikeOnTwoThreads) {
   for (const char* name : {"/../samples/sample.dxf", "/sample_selection.dxf", "/block_selection.dxf",
                            "/area_shapes.dxf", "/worked_example.dxf"})
     ExpectSameOnTwoThreads(name, ReadBytes(std::string(ORVELINE_TESTDATA) + name));
+}
+
+// The records of a table as bytes (fresh tables are zero-filled, so their
+// padding compares too).
+template <class T>
+void AppendRecords(std::string& Out, const TTable<T>& Table, std::size_t Count) {
+  for (std::size_t i = 0; i < Count; ++i) Out.append(reinterpret_cast<const char*>(&Table[i]), sizeof(T));
+  Out += '|';
+}
+
+// Everything a reading leaves in a drawing that the lists are made of: every
+// table's records, the texts of the pool in their numbers' order, the block
+// definitions, references and attributes, the placed blocks and areas, and
+// the tally.
+std::string Tables(const TDrawing& D) {
+  std::string out;
+  AppendRecords(out, D.Lines, static_cast<std::size_t>(D.LineCount));
+  AppendRecords(out, D.Arcs, static_cast<std::size_t>(D.ArcCount));
+  AppendRecords(out, D.Circles, static_cast<std::size_t>(D.CircleCount));
+  AppendRecords(out, D.Polys, static_cast<std::size_t>(D.PolyCount));
+  AppendRecords(out, D.Texts, static_cast<std::size_t>(D.TextCount));
+  AppendRecords(out, D.Styles, static_cast<std::size_t>(D.StyleCount));
+  AppendRecords(out, D.PolyVertices, D.PolyVertices.Length());
+  AppendRecords(out, D.PolyVertexFlagSlots, D.PolyVertexFlagSlots.Length());
+  AppendRecords(out, D.Ellipses, static_cast<std::size_t>(D.EllipseCount));
+  AppendRecords(out, D.Splines, static_cast<std::size_t>(D.SplineCount));
+  AppendRecords(out, D.SplinePoints, D.SplinePoints.Length());
+  AppendRecords(out, D.SplineKnots, D.SplineKnots.Length());
+  AppendRecords(out, D.PolyBulges, D.PolyBulges.Length());
+  for (std::size_t kind = 0; kind < kAreaKinds; ++kind)
+    AppendRecords(out, D.AreaRecs[kind], static_cast<std::size_t>(D.AreaRecCounts[kind]));
+  for (std::uint32_t id = 1; !D.Pool.View(id).empty(); ++id) out.append(D.Pool.View(id)).append(1, '\0');
+  for (const TBlockDef& b : D.Blocks) out += b.Name + "," + b.TrueName + ";";
+  for (const TInsertRef& r : D.Inserts)
+    out += r.Block + "," + std::to_string(r.At.X) + "," + std::to_string(r.AttributeCount) + ";";
+  for (const TAttribute& a : D.Attributes) out += a.Tag + "=" + a.Value + ";";
+  out += std::to_string(D.PlacedBlocks.size()) + "," + std::to_string(D.AreaShapes.size()) + "|";
+  for (const TEntityTally& t : D.Tally)
+    out += t.Type + " " + std::to_string(t.Measured) + "/" + std::to_string(t.NotMeasured) + ";";
+  out += std::to_string(D.Units) + (D.Complete ? " complete" : " cut");
+  return out;
+}
+
+// Drawing read with chunks of Bytes.
+TDrawing ReadInChunks(const std::string& Drawing, const TReadOptions& Options, std::size_t Bytes) {
+  struct TChunkSize {
+    std::size_t Kept = PairChunkBytes;
+    ~TChunkSize() { PairChunkBytes = Kept; }
+  } restore;
+  PairChunkBytes = Bytes;
+  TMemorySource source(Drawing, "in.dxf");
+  TDrawing drawing;
+  ReadDrawing(source, Options, drawing);
+  return drawing;
+}
+
+constexpr std::size_t kOneChunk = std::size_t{1} << 26;
+const std::size_t kSmallChunks[] = {61, 1000, 4099};
+
+TEST(ChunkedReadingTest, ChunkEndsInsideEveryKindOfEntityReadAlike) {
+  const std::string drawing = WholeDrawing();
+  ASSERT_LT(drawing.size(), kOneChunk);
+  const TReadOptions readings[] = {
+      {false, true, false, false}, {true, true, false, false}, {false, true, true, true}, {true, true, true, true}};
+  for (const TReadOptions& options : readings) {
+    SCOPED_TRACE(std::string(options.Exact ? "exact" : "plain") + (options.Blocks ? ", blocks and areas" : ""));
+    const TDrawing one = ReadInChunks(drawing, options, kOneChunk);
+    // What the drawing holds is there: lines, texts, long polylines, the
+    // unit; with block counts the definitions, references and attributes.
+    EXPECT_GT(one.LineCount, 100);
+    EXPECT_EQ(one.TextCount, options.Exact ? 0 : 200);
+    EXPECT_GT(one.PolyVertices.Length(), 3000u);
+    EXPECT_EQ(one.Units, 4);
+    if (options.Blocks) {
+      EXPECT_EQ(one.Blocks.size(), 3u);
+      EXPECT_EQ(one.Attributes.size(), 200u);
+      EXPECT_EQ(one.PlacedBlocks.size(), 200u + 67u);  // every reference, and SYM inside each NEST
+    }
+    const std::string expected = Tables(one);
+    for (std::size_t bytes : kSmallChunks) {
+      SCOPED_TRACE("chunks of " + std::to_string(bytes) + " bytes");
+      EXPECT_EQ(Tables(ReadInChunks(drawing, options, bytes)), expected);
+    }
+  }
+}
+
+// Two values that do not convert (made so by text put in front of them), far
+// apart: in chunks or not, the first in the file is the one reported, at its
+// line.
+TEST(ChunkedReadingTest, FirstBadNumberInFileOrderIsReported) {
+  std::string drawing = WholeDrawing();
+  const std::size_t entities = drawing.find("ENTITIES");
+  const std::size_t first = drawing.find("\r\n10\r\n", entities + drawing.size() / 10) + 6;
+  const std::size_t second = drawing.find("\r\n20\r\n", first + drawing.size() / 3) + 6;
+  ASSERT_LT(second, drawing.size());
+  drawing.insert(second, "4.5.6");
+  drawing.insert(first, "1.2.3");
+  const std::int64_t line = std::count(drawing.begin(), drawing.begin() + static_cast<std::ptrdiff_t>(first), '\n') + 1;
+  for (std::size_t bytes : {kOneChunk, std::size_t{61}, std::size_t{4099}}) {
+    SCOPED_TRACE("chunks of " + std::to_string(bytes) + " bytes");
+    try {
+      ReadInChunks(drawing, {}, bytes);
+      ADD_FAILURE() << "no error";
+    } catch (const TConvertError& e) {
+      // The bad text is what was put in front of the value there.
+      EXPECT_EQ(e.Reason().find("'1.2.3"), 0u) << e.Reason();
+      EXPECT_EQ(e.Line(), line);
+      EXPECT_EQ(e.Path(), "in.dxf");
+    }
+  }
 }
 
 }  // namespace
