@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dxf/dxf_errors.h"
@@ -32,6 +33,11 @@ void Pair(std::string& Text, int Code, std::string_view Value) {
   Text += "\r\n";
   Text += Value;
   Text += "\r\n";
+}
+
+// Several pairs, in order.
+void Pairs(std::string& Text, std::initializer_list<std::pair<int, std::string_view>> Items) {
+  for (const auto& [code, value] : Items) Pair(Text, code, value);
 }
 
 // A drawing of about Count entities of every kind the list measures (lines,
@@ -141,27 +147,28 @@ std::string LongPolyline(bool Light, int Count) {
 // references with attributes.
 std::string WholeDrawing() {
   std::string text;
-  Pair(text, 999, "made for the test");
-  Pair(text, 0, "SECTION");
-  Pair(text, 2, "HEADER");
-  Pair(text, 9, "$ACADVER");
-  Pair(text, 1, "AC1015");
-  Pair(text, 9, "$INSUNITS");
-  Pair(text, 70, "4");
-  Pair(text, 0, "ENDSEC");
-  Pair(text, 0, "SECTION");
-  Pair(text, 2, "TABLES");
-  Pair(text, 0, "TABLE");
-  Pair(text, 2, "STYLE");
-  for (const char* style : {"Standard", "JP"}) {
-    Pair(text, 0, "STYLE");
-    Pair(text, 2, style);
-    Pair(text, 40, style[0] == 'S' ? "2.5" : "3.5");
-  }
-  Pair(text, 0, "ENDTAB");
-  Pair(text, 0, "ENDSEC");
-  Pair(text, 0, "SECTION");
-  Pair(text, 2, "BLOCKS");
+  Pairs(text, {{999, "made for the test"},
+               {0, "SECTION"},
+               {2, "HEADER"},
+               {9, "$ACADVER"},
+               {1, "AC1015"},
+               {9, "$INSUNITS"},
+               {70, "4"},
+               {0, "ENDSEC"},
+               {0, "SECTION"},
+               {2, "TABLES"},
+               {0, "TABLE"},
+               {2, "STYLE"},
+               {0, "STYLE"},
+               {2, "Standard"},
+               {40, "2.5"},
+               {0, "STYLE"},
+               {2, "JP"},
+               {40, "3.5"},
+               {0, "ENDTAB"},
+               {0, "ENDSEC"},
+               {0, "SECTION"},
+               {2, "BLOCKS"}});
   for (int b = 0; b < 3; ++b) {
     Pair(text, 0, "BLOCK");
     Pair(text, 8, "0");
