@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes as a drawing to the reader and the report, read from
 // memory. The first byte chooses the options (bit 0 exact lengths, bit 1 the
 // tally, bit 2 the totals column, bit 3 block counts split by the attribute
-// tag A, bit 4 areas); the rest is the drawing. Every input must end in a
+// tag A, bit 4 areas, bit 5 a list in metres, from the unit the drawing
+// states or else millimetres, bit 6 with bit 5 no unit taken for a drawing
+// that states none, which is then refused); the rest is the drawing. Every input must end in a
 // list or in one of the reader's errors; the list must hold rows of exactly
 // seven fields (eight with totals), block rows two more (their name and the
 // tag's value).
@@ -18,6 +20,7 @@
 #include "dxf/dxf_reader.h"
 #include "report/list_rows.h"
 #include "report/list_writer.h"
+#include "report/units.h"
 
 namespace {
 
@@ -67,6 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   options.Blocks = (flags & 8) != 0;
   if (options.Blocks) options.AttributeTags = {"A"};
   options.Areas = (flags & 16) != 0;
+  if ((flags & 32) != 0) {
+    options.Unit = "m";
+    if ((flags & 64) == 0) options.DrawingUnit = "mm";
+  }
   TMemorySource source(std::string_view(reinterpret_cast<const char*>(Data) + 1, Size - 1), "fuzz.dxf");
   // The tables' room is kept from one input to the next, as from one
   // drawing to the next of a list.
@@ -76,15 +83,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   } catch (const TFileError&) {
     return 0;  // a value that is not a number, a binary drawing
   }
+  TUnitConversion unit;
+  try {
+    unit = DrawingConversion(drawing.Units, options, "fuzz.dxf");
+  } catch (const TFileError&) {
+    return 0;  // no unit stated and none taken
+  }
   const std::string csv = ScratchPath("out.csv");
   TListForm form;
   form.Totals = options.Totals;
   form.Blocks = options.Blocks;
   form.AttributeTags = options.AttributeTags;
   form.Areas = options.Areas;
+  form.Unit = options.Unit;
   TListWriter list(form);
   if (!list.Open(csv)) __builtin_trap();  // the scratch folder is always writable
-  ListDrawing(drawing, options, list);
+  ListDrawing(drawing, options, list, unit.Scale);
   list.Close();
   std::string out;
   if (std::FILE* f = std::fopen(csv.c_str(), "rb")) {
